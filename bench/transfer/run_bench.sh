@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Times a search of the program against a local vsftpd beside curl's command-line tool fetching
+# the same files over one connection, for 1,000 files of 4 KB and for 10 files of 20 MB.
+# Prints each time, the ratio (goal: at most 1.3 x curl) and the peak memory of each side.
+#
+# Usage: bench/transfer/run_bench.sh [build dir]   (run as root: installs vsftpd when missing,
+# adds the local user "qvbench" with a password, and starts vsftpd on 127.0.0.1 with its own
+# configuration; everything else lives in a temporary folder that is removed at the end)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-${QV_BUILD_DIR:-$root/build}}
+bench=$build/bench/transfer/bench_transfer_search
+[ -x "$bench" ] || cmake --build "$build" --target bench_transfer_search >/dev/null
+
+need=()
+command -v vsftpd >/dev/null || [ -x /usr/sbin/vsftpd ] || need+=(vsftpd)
+command -v curl >/dev/null || need+=(curl)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+    apt-get update -qq >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+VSFTPD=$(command -v vsftpd || echo /usr/sbin/vsftpd)
+
+user=qvbench
+password=qv-bench-pw
+id "$user" >/dev/null 2>&1 || useradd -M -s /bin/bash "$user"
+usermod -d "/home/$user" "$user" 2>/dev/null || true # vsftpd enters the home folder before the chroot
+mkdir -p "/home/$user"
+echo "$user:$password" | chpasswd
+grep -qx /bin/bash /etc/shells || echo /bin/bash >>/etc/shells
+mkdir -p /var/run/vsftpd/empty
+
+work=$(mktemp -d /tmp/qv-bench-transfer.XXXXXX)
+chmod 755 "$work"
+server_pid=""
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+    /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+# start_server <ftp root>: vsftpd in the foreground of a background job, chrooted to the root.
+start_server() {
+    port=$(free_port)
+    local pasv=$((30000 + RANDOM % 20000))
+    cat >"$work/vsftpd.conf" <<CONF
+listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=$port
+background=NO
+seccomp_sandbox=NO
+anonymous_enable=NO
+local_enable=YES
+write_enable=NO
+chroot_local_user=YES
+allow_writeable_chroot=YES
+local_root=$1
+pasv_enable=YES
+pasv_min_port=$pasv
+pasv_max_port=$((pasv + 8000))
+pam_service_name=vsftpd
+userlist_enable=NO
+xferlog_enable=NO
+secure_chroot_dir=/var/run/vsftpd/empty
+max_per_ip=0
+max_clients=0
+CONF
+    "$VSFTPD" "$work/vsftpd.conf" &
+    server_pid=$!
+    for _ in $(seq 50); do
+        curl -s -o /dev/null "ftp://$user:$password@127.0.0.1:$port/" && return 0
+        sleep 0.1
+    done
+    echo "vsftpd did not start" >&2
+    exit 1
+}
+
+stop_server() {
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+    server_pid=""
+}
+
+# scenario <label> <folder name> <count> <bytes each>
+scenario() {
+    local label=$1 name=$2 count=$3 size=$4
+    local ftproot=$work/$name/root accounts=$work/$name/root/u/vantrelle/accounts
+    mkdir -p "$accounts" "$work/$name/curl"
+    chmod -R 755 "$work/$name"
+    /usr/bin/python3 - "$accounts" "$count" "$size" <<'PY'
+import os, sys
+folder, count, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+line = b"Ann Smith|12 Main Street|Cork|021 555 0199|ann@example.com\n"
+body = (b"Name|Street|Town|Phone|Mail\n" + line * (size // len(line) + 1))[:size - 1] + b"\n"
+for i in range(count):
+    with open(os.path.join(folder, "MERGE%04d.LET" % i), "wb") as f:
+        f.write(body)
+PY
+    chmod 644 "$accounts"/*
+    start_server "$ftproot"
+
+    # curl: the listing, then every file, all over one connection.
+    local config=$work/$name/curl.cfg base="ftp://127.0.0.1:$port/%2Fu/vantrelle/accounts"
+    : >"$config"
+    for f in $(ls "$accounts"); do
+        printf 'url = "%s/%s"\noutput = "%s/curl/%s"\n' "$base" "$f" "$work/$name" "$f" >>"$config"
+    done
+    # Best of three runs of each side: the machine is shared, and the best run shows the cost of
+    # the work itself.
+    local t0 t1 ms curl_ms=999999999 curl_kb=0 ours ours_ms=999999999 ours_kb=0 ours_files=0
+    for _ in 1 2 3; do
+        rm -f "$work/$name/curl/"*
+        t0=$(date +%s%N)
+        curl -s -l -u "$user:$password" "$base/" -o /dev/null
+        /usr/bin/time -f %M -o "$work/curl.mem" curl -s -u "$user:$password" -K "$config"
+        t1=$(date +%s%N)
+        ms=$(((t1 - t0) / 1000000))
+        [ "$ms" -lt "$curl_ms" ] && curl_ms=$ms
+        curl_kb=$(cat "$work/curl.mem")
+
+        ours=$(/usr/bin/time -f "cpu_s=%U+%S" "$bench" "127.0.0.1:$port" "$user" "$password" 2>&1 | grep -v XDG | tr "\n" " ")
+        echo "  search: $ours" >&2
+        ms=$(sed -E 's/.*search_ms=([0-9]+).*/\1/' <<<"$ours")
+        [ "$ms" -lt "$ours_ms" ] && ours_ms=$ms
+        ours_kb=$(sed -E 's/.*peak_kb=([0-9]+).*/\1/' <<<"$ours")
+        ours_files=$(sed -E 's/.*files=([0-9]+).*/\1/' <<<"$ours")
+    done
+    stop_server
+    [ "$ours_files" = "$count" ] || { echo "search found $ours_files of $count files" >&2; exit 1; }
+    printf '%-14s %10d %10d %7.2fx %15d %13d\n' "$label" "$ours_ms" "$curl_ms" \
+        "$(/usr/bin/python3 -c "print($ours_ms / max($curl_ms, 1))")" "$ours_kb" "$curl_kb"
+    rm -rf "$work/$name"
+}
+
+printf '%-14s %10s %10s %8s %15s %13s\n' scenario search_ms curl_ms ratio search_peak_kb curl_peak_kb
+scenario "1000 x 4 KB" small 1000 4096
+scenario "10 x 20 MB" large 10 $((20 * 1024 * 1024))
+echo "best of 3 runs each; goal: ratio <= 1.30; search peak memory about the same in both rows"
