@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
-# Times a search of the program against a local vsftpd beside curl's command-line tool fetching
-# the same files over one connection, for 1,000 files of 4 KB and for 10 files of 20 MB.
+# Times a search of the program against a local server beside curl's command-line tool fetching
+# the same files over one connection with the same protocol: plain FTP (vsftpd) for 1,000 files
+# of 4 KB and for 10 files of 20 MB; FTP with explicit TLS (vsftpd, ftpes://, a certificate issued
+# by a CA made for the run) and SFTP (the tests' asyncssh server, sftp://) for 1,000 files of 4 KB.
 # Prints each time, the ratio (goal: at most 1.3 x curl) and the peak memory of each side.
 #
-# Usage: bench/transfer/run_bench.sh [build dir]   (run as root: installs vsftpd when missing
-# and starts it on 127.0.0.1 with its own configuration, serving a temporary folder to anonymous
-# logins, so no account is added and no system file is changed; the folder and the server go at
-# the end). QV_TRANSFER_BENCH_QUICK=1 runs two small scenarios instead, to check the set-up.
+# Usage: bench/transfer/run_bench.sh [build dir]   (run as root: installs vsftpd and asyncssh when
+# missing and starts the servers on 127.0.0.1 with their own configuration, vsftpd serving a
+# temporary folder to anonymous logins, so no account is added and no system file is changed;
+# the folder and the servers go at the end). QV_TRANSFER_BENCH_QUICK=1 runs small scenarios, to
+# check the set-up; QV_BENCH_COUNT=<n> uses n small files instead of 1,000 (the labels keep
+# "1000"); QV_BENCH_LARGE=0 leaves the 20 MB files out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-${QV_BUILD_DIR:-$root/build}}
+source "$root/scripts/lib/vsftpd_tls.sh"
 bench=$build/bench/transfer/bench_transfer_search
 [ -x "$bench" ] || cmake --build "$build" --target bench_transfer_search >/dev/null
 
 need=()
 command -v vsftpd >/dev/null || [ -x /usr/sbin/vsftpd ] || need+=(vsftpd)
 command -v curl >/dev/null || need+=(curl)
+/usr/bin/python3 -c 'import asyncssh, cryptography' 2>/dev/null || need+=(python3-asyncssh)
 [ -x /usr/bin/time ] || need+=(time)
 if [ ${#need[@]} -gt 0 ]; then
     apt-get update -qq >/dev/null
@@ -48,8 +54,43 @@ free_port() {
     /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
 }
 
-# start_server <ftp root>: vsftpd in the foreground of a background job, chrooted to the root.
+# Certificates for the TLS server: a CA (given to both sides) and a certificate it issued.
+certs=$work/certs
+mkdir -p "$certs"
+/usr/bin/python3 "$root/tests/support/makecerts.py" "$certs"
+chmod 755 "$certs"
+
+# start_server <protocol> <root>: the server of the protocol in a background job.
 start_server() {
+    if [ "$1" = sftp ]; then
+        start_sftp_server "$2"
+    else
+        start_vsftpd "$@"
+    fi
+}
+
+# start_sftp_server <root>: the tests' SFTP server, whose key goes into a known_hosts file.
+start_sftp_server() {
+    : >"$work/sftp.out"
+    /usr/bin/python3 "$root/tests/support/sftpserver.py" --root "$1" --user "$user" \
+        --password "$password" --host-key "$work/sftp_key" --config "$work/sftp.json" \
+        --events /dev/null >"$work/sftp.out" &
+    server_pid=$!
+    for _ in $(seq 100); do
+        port=$(sed -n 's/^LISTENING //p' "$work/sftp.out")
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || { echo "the SFTP server did not start" >&2; exit 1; }
+    echo "[127.0.0.1]:$port $(cut -d' ' -f1,2 "$work/sftp_key.pub")" >"$work/known_hosts"
+    host_sha256=$(ssh-keygen -l -E sha256 -f "$work/sftp_key.pub" | awk '{print $2}' | sed 's/^SHA256://')
+}
+
+# start_vsftpd <ftp|ftpes> <ftp root>: vsftpd in the foreground of a background job, chrooted to
+# the root; with TLS required for login and data, and session reuse on data connections.
+start_vsftpd() {
+    local tls=$1
+    shift
     port=$(free_port)
     local pasv=$((30000 + RANDOM % 20000))
     cat >"$work/vsftpd.conf" <<CONF
@@ -74,10 +115,14 @@ secure_chroot_dir=$work/empty
 max_per_ip=0
 max_clients=0
 CONF
+    if [ "$tls" = ftpes ]; then
+        vsftpd_tls_lines "$certs/signed.pem" "$certs/signed.key" >>"$work/vsftpd.conf"
+    fi
     "$VSFTPD" "$work/vsftpd.conf" &
     server_pid=$!
     for _ in $(seq 50); do
-        curl -s -o /dev/null "ftp://$user:$password@127.0.0.1:$port/" && return 0
+        curl -s -o /dev/null --ssl --cacert "$certs/ca.pem" "ftp://$user:$password@127.0.0.1:$port/" &&
+            return 0
         sleep 0.1
     done
     echo "vsftpd did not start" >&2
@@ -90,9 +135,9 @@ stop_server() {
     server_pid=""
 }
 
-# scenario <label> <folder name> <count> <bytes each>
+# scenario <label> <folder name> <count> <bytes each> <ftp|ftpes|sftp>
 scenario() {
-    local label=$1 name=$2 count=$3 size=$4
+    local label=$1 name=$2 count=$3 size=$4 protocol=$5
     local ftproot=$work/$name/root accounts=$work/$name/root/u/vantrelle/accounts
     mkdir -p "$accounts" "$work/$name/curl"
     chmod -R 755 "$work/$name"
@@ -106,10 +151,24 @@ for i in range(count):
         f.write(body)
 PY
     chmod 644 "$accounts"/*
-    start_server "$ftproot"
+    start_server "$protocol" "$ftproot"
 
-    # curl: the listing, then every file, all over one connection.
+    # curl: the listing, then every file, all over one connection; ours: the address as typed.
     local config=$work/$name/curl.cfg base="ftp://127.0.0.1:$port/%2Fu/vantrelle/accounts"
+    local address="127.0.0.1:$port" curl_tls=() trust=()
+    case $protocol in
+    ftpes)
+        address="ftpes://127.0.0.1:$port"
+        curl_tls=(--ssl-reqd --cacert "$certs/ca.pem")
+        trust=("$certs/ca.pem")
+        ;;
+    sftp)
+        base="sftp://127.0.0.1:$port/u/vantrelle/accounts"
+        address="sftp://127.0.0.1:$port"
+        curl_tls=(--hostpubsha256 "$host_sha256")
+        trust=("" "$work/known_hosts")
+        ;;
+    esac
     : >"$config"
     for f in $(ls "$accounts"); do
         printf 'url = "%s/%s"\noutput = "%s/curl/%s"\n' "$base" "$f" "$work/$name" "$f" >>"$config"
@@ -120,14 +179,15 @@ PY
     for _ in 1 2 3; do
         rm -f "$work/$name/curl/"*
         t0=$(date +%s%N)
-        curl -s -l -u "$user:$password" "$base/" -o /dev/null
-        /usr/bin/time -f %M -o "$work/curl.mem" curl -s -u "$user:$password" -K "$config"
+        curl -s "${curl_tls[@]}" -l -u "$user:$password" "$base/" -o /dev/null
+        /usr/bin/time -f %M -o "$work/curl.mem" curl -s "${curl_tls[@]}" -u "$user:$password" \
+            -K "$config"
         t1=$(date +%s%N)
         ms=$(((t1 - t0) / 1000000))
         [ "$ms" -lt "$curl_ms" ] && curl_ms=$ms
         curl_kb=$(cat "$work/curl.mem")
 
-        ours=$(/usr/bin/time -f "cpu_s=%U+%S" "$bench" "127.0.0.1:$port" "$user" "$password" 2>&1 | grep -v XDG | tr "\n" " ")
+        ours=$(/usr/bin/time -f "cpu_s=%U+%S" "$bench" "$address" "$user" "$password" "${trust[@]}" 2>&1 | grep -v XDG | tr "\n" " ")
         echo "  search: $ours" >&2
         ms=$(sed -E 's/.*search_ms=([0-9]+).*/\1/' <<<"$ours")
         [ "$ms" -lt "$ours_ms" ] && ours_ms=$ms
@@ -136,17 +196,21 @@ PY
     done
     stop_server
     [ "$ours_files" = "$count" ] || { echo "search found $ours_files of $count files" >&2; exit 1; }
-    printf '%-14s %10d %10d %7.2fx %15d %13d\n' "$label" "$ours_ms" "$curl_ms" \
+    printf '%-18s %10d %10d %7.2fx %15d %13d\n' "$label" "$ours_ms" "$curl_ms" \
         "$(/usr/bin/python3 -c "print($ours_ms / max($curl_ms, 1))")" "$ours_kb" "$curl_kb"
     rm -rf "$work/$name"
 }
 
-printf '%-14s %10s %10s %8s %15s %13s\n' scenario search_ms curl_ms ratio search_peak_kb curl_peak_kb
+printf '%-18s %10s %10s %8s %15s %13s\n' scenario search_ms curl_ms ratio search_peak_kb curl_peak_kb
+small=${QV_BENCH_COUNT:-1000}
 if [ "${QV_TRANSFER_BENCH_QUICK:-0}" = 1 ]; then
-    scenario "20 x 4 KB" small 20 4096
-    scenario "2 x 1 MB" large 2 $((1024 * 1024))
+    small=20
+    scenario "20 x 4 KB" small "$small" 4096 ftp
+    scenario "2 x 1 MB" large 2 $((1024 * 1024)) ftp
 else
-    scenario "1000 x 4 KB" small 1000 4096
-    scenario "10 x 20 MB" large 10 $((20 * 1024 * 1024))
+    scenario "1000 x 4 KB" small "$small" 4096 ftp
+    [ "${QV_BENCH_LARGE:-1}" = 0 ] || scenario "10 x 20 MB" large 10 $((20 * 1024 * 1024)) ftp
 fi
+scenario "ftpes 1000 x 4 KB" small-ftpes "$small" 4096 ftpes
+scenario "sftp 1000 x 4 KB" small-sftp "$small" 4096 sftp
 echo "best of 3 runs each; goal: ratio <= 1.30; search peak memory about the same in both rows"
