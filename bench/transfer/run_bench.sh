@@ -14,60 +14,24 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-${QV_BUILD_DIR:-$root/build}}
-source "$root/scripts/lib/vsftpd_tls.sh"
 bench=$build/bench/transfer/bench_transfer_search
 [ -x "$bench" ] || cmake --build "$build" --target bench_transfer_search >/dev/null
 
-need=()
-command -v vsftpd >/dev/null || [ -x /usr/sbin/vsftpd ] || need+=(vsftpd)
-command -v curl >/dev/null || need+=(curl)
-/usr/bin/python3 -c 'import asyncssh, cryptography' 2>/dev/null || need+=(python3-asyncssh)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
+if ! /usr/bin/python3 -c 'import asyncssh, cryptography' 2>/dev/null; then
     apt-get update -qq >/dev/null
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
-fi
-VSFTPD=$(command -v vsftpd || echo /usr/sbin/vsftpd)
-
-# Anonymous logins need no account of their own: the sessions run as "ftp", the account the
-# vsftpd package keeps for them, chrooted to the served folder, and any password is taken.
-user=anonymous
-password=qv-bench-pw
-if ! id ftp >/dev/null 2>&1; then
-    echo "vsftpd's account \"ftp\" for anonymous sessions is missing: reinstall vsftpd" >&2
-    exit 1
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-asyncssh >/dev/null
 fi
 
 work=$(mktemp -d /tmp/qv-bench-transfer.XXXXXX)
 chmod 755 "$work"
-mkdir -m 755 "$work/empty" # vsftpd's secure chroot folder: empty, not writable by the sessions
-server_pid=""
-cleanup() {
-    [ -z "$server_pid" ] || stop_server
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-free_port() {
-    /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
-}
+# shellcheck source=bench/transfer/vsftpd.sh
+source "$root/bench/transfer/vsftpd.sh"
 
 # Certificates for the TLS server: a CA (given to both sides) and a certificate it issued.
 certs=$work/certs
 mkdir -p "$certs"
 /usr/bin/python3 "$root/tests/support/makecerts.py" "$certs"
 chmod 755 "$certs"
-
-# start_server <protocol> <root>: the server of the protocol in a background job.
-start_server() {
-    if [ "$1" = sftp ]; then
-        start_sftp_server "$2"
-    else
-        start_vsftpd "$@"
-    fi
-}
 
 # start_sftp_server <root>: the tests' SFTP server, whose key goes into a known_hosts file.
 start_sftp_server() {
@@ -86,53 +50,32 @@ start_sftp_server() {
     host_sha256=$(ssh-keygen -l -E sha256 -f "$work/sftp_key.pub" | awk '{print $2}' | sed 's/^SHA256://')
 }
 
-# start_vsftpd <ftp|ftpes> <ftp root>: vsftpd in the foreground of a background job, chrooted to
-# the root; with TLS required for login and data, and session reuse on data connections.
-start_vsftpd() {
-    local tls=$1
-    shift
-    port=$(free_port)
-    local pasv=$((30000 + RANDOM % 20000))
-    cat >"$work/vsftpd.conf" <<CONF
-listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port=$port
-background=NO
-seccomp_sandbox=NO
-anonymous_enable=YES
-no_anon_password=YES
-anon_root=$1
-local_enable=NO
-write_enable=NO
-pasv_enable=YES
-pasv_min_port=$pasv
-pasv_max_port=$((pasv + 8000))
-pam_service_name=vsftpd
-userlist_enable=NO
-xferlog_enable=NO
-secure_chroot_dir=$work/empty
-max_per_ip=0
-max_clients=0
-CONF
-    if [ "$tls" = ftpes ]; then
-        vsftpd_tls_lines "$certs/signed.pem" "$certs/signed.key" >>"$work/vsftpd.conf"
-    fi
-    "$VSFTPD" "$work/vsftpd.conf" &
-    server_pid=$!
-    for _ in $(seq 50); do
-        curl -s -o /dev/null --ssl --cacert "$certs/ca.pem" "ftp://$user:$password@127.0.0.1:$port/" &&
-            return 0
-        sleep 0.1
-    done
-    echo "vsftpd did not start" >&2
-    exit 1
-}
-
-stop_server() {
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=""
+# serve <ftp|ftpes|sftp> <root>: the server of the protocol, and what each side is given for
+# it: the address our search takes, curl's base URL and options, and our trust arguments.
+serve() {
+    curl_options=() trust=()
+    case $1 in
+    ftp)
+        start_server "$2"
+        address="127.0.0.1:$port"
+        ;;
+    ftpes)
+        start_server "$2" "$certs/signed.pem" "$certs/signed.key" "$certs/ca.pem"
+        address="ftpes://127.0.0.1:$port"
+        curl_options=(--ssl-reqd --cacert "$certs/ca.pem")
+        trust=("$certs/ca.pem")
+        ;;
+    sftp)
+        start_sftp_server "$2"
+        address="sftp://127.0.0.1:$port"
+        curl_options=(--hostpubsha256 "$host_sha256")
+        trust=("" "$work/known_hosts")
+        ;;
+    esac
+    case $1 in
+    sftp) base="sftp://127.0.0.1:$port/u/vantrelle/accounts" ;;
+    *) base="ftp://127.0.0.1:$port/%2Fu/vantrelle/accounts" ;;
+    esac
 }
 
 # scenario <label> <folder name> <count> <bytes each> <ftp|ftpes|sftp>
@@ -141,49 +84,18 @@ scenario() {
     local ftproot=$work/$name/root accounts=$work/$name/root/u/vantrelle/accounts
     mkdir -p "$accounts" "$work/$name/curl"
     chmod -R 755 "$work/$name"
-    /usr/bin/python3 - "$accounts" "$count" "$size" <<'PY'
-import os, sys
-folder, count, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-line = b"Ann Smith|12 Main Street|Cork|021 555 0199|ann@example.com\n"
-body = (b"Name|Street|Town|Phone|Mail\n" + line * (size // len(line) + 1))[:size - 1] + b"\n"
-for i in range(count):
-    with open(os.path.join(folder, "MERGE%04d.LET" % i), "wb") as f:
-        f.write(body)
-PY
-    chmod 644 "$accounts"/*
-    start_server "$protocol" "$ftproot"
+    merge_files "$accounts" "$count" "$size"
+    serve "$protocol" "$ftproot"
 
     # curl: the listing, then every file, all over one connection; ours: the address as typed.
-    local config=$work/$name/curl.cfg base="ftp://127.0.0.1:$port/%2Fu/vantrelle/accounts"
-    local address="127.0.0.1:$port" curl_tls=() trust=()
-    case $protocol in
-    ftpes)
-        address="ftpes://127.0.0.1:$port"
-        curl_tls=(--ssl-reqd --cacert "$certs/ca.pem")
-        trust=("$certs/ca.pem")
-        ;;
-    sftp)
-        base="sftp://127.0.0.1:$port/u/vantrelle/accounts"
-        address="sftp://127.0.0.1:$port"
-        curl_tls=(--hostpubsha256 "$host_sha256")
-        trust=("" "$work/known_hosts")
-        ;;
-    esac
-    : >"$config"
-    for f in $(ls "$accounts"); do
-        printf 'url = "%s/%s"\noutput = "%s/curl/%s"\n' "$base" "$f" "$work/$name" "$f" >>"$config"
-    done
+    local config=$work/$name/curl.cfg
+    curl_config "$accounts" "$base" "$work/$name/curl" "$config"
     # Best of three runs of each side: the machine is shared, and the best run shows the cost of
     # the work itself.
-    local t0 t1 ms curl_ms=999999999 curl_kb=0 ours ours_ms=999999999 ours_kb=0 ours_files=0
+    local ms curl_ms=999999999 curl_kb=0 ours ours_ms=999999999 ours_kb=0 ours_files=0
     for _ in 1 2 3; do
         rm -f "$work/$name/curl/"*
-        t0=$(date +%s%N)
-        curl -s "${curl_tls[@]}" -l -u "$user:$password" "$base/" -o /dev/null
-        /usr/bin/time -f %M -o "$work/curl.mem" curl -s "${curl_tls[@]}" -u "$user:$password" \
-            -K "$config"
-        t1=$(date +%s%N)
-        ms=$(((t1 - t0) / 1000000))
+        ms=$(curl_fetch "$base" "$config" "${curl_options[@]}")
         [ "$ms" -lt "$curl_ms" ] && curl_ms=$ms
         curl_kb=$(cat "$work/curl.mem")
 
