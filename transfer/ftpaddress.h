@@ -27,6 +27,12 @@ struct FtpAddress {
 // The port a scheme uses when the address names none.
 int defaultPort(Scheme scheme);
 
+// True when the address carries a login or password ("ftp://user:password@host", "user@host"):
+// they belong in their own fields, not in an address that is shown and saved.
+bool addressHoldsCredentials(const QString& text);
+// What the operator is told of such an address (the address itself is not repeated).
+QString credentialsInAddressText();
+
 // nullopt when the text is no usable address; why then says what is wrong with it.
 std::optional<FtpAddress> parseFtpAddress(const QString& text, QString* why = nullptr);
 
